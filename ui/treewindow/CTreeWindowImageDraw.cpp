@@ -1,9 +1,9 @@
 #include "ui/treewindow/CTreeWindowImageDraw.h"
 
 #include "ui/treewindow/CTreeWindow.h"
-#include "ui/treewindow/CTreeWindowPhotoDraw.h"
 
 #include "model/tree/CTreeModel.h"
+#include "render/draw/CPhotoRenderer.h"
 
 template <class TDraw>
 CTreeWindowDrawOf<TDraw>::CTreeWindowDrawOf(CTreeWindow& cWindow) : m_pWindow(&cWindow)
