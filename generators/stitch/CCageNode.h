@@ -228,9 +228,6 @@ private:
     float MergeCagePoints(STopologyCache& sCache);
     // The same merge on a team of nTeam threads (the same points, quads and movers, bit for bit).
     float MergeCagePointsOnTeam(STopologyCache& sCache, int nTeam);
-    // The same merge with the corners' queries and values made ready on nPrepare threads first, the
-    // look-ups then made in corner order on the calling thread (the same points, quads and movers).
-    float MergePreparedCagePoints(STopologyCache& sCache, int nPrepare);
     void MoveCagePoints(STopologyCache& sCache, float fMaxRelax, int nThreads);
     bool CheckCageEdges(STopologyCache& sCache);
     void RefineCage(STopologyCache& sCache, int nLevel, int nThreads);

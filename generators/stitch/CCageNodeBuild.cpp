@@ -191,14 +191,6 @@ public:
         sQuery.m_bCells = false;
     }
 
-    // A new query for position p with its cells worked out now (as the first look-up that needs them
-    // would).
-    static void PrepareWithCells(const COSDVertex& p, SQuery& sQuery)
-    {
-        Prepare(p, sQuery);
-        Cells(sQuery);
-    }
-
     // The index of the point the query's position joins; bNew when it makes a new one (numbered uiNext,
     // which is the count of points made so far).
     // Always inlined: the merge's loop calls it for every corner.
@@ -877,15 +869,6 @@ struct CCageNode::STopologyCache
     CPointMerger m_cPointMerger;
     SSpreadMergeTables m_sSpread;
     std::vector<SMover> m_vMovers;
-    // The merge with prepared queries (MergePreparedCagePoints): each face it merges with its contribution,
-    // in merge order, and each of their corners' queries.
-    struct SMergedFace
-    {
-        const SSubDivFace* m_pFace;
-        std::uint32_t m_uiOwner;
-    };
-    std::vector<SMergedFace> m_vMergedFaces;
-    std::vector<CPointMerger::SQuery> m_vQueries;
     std::vector<COSDVertex> m_vRelaxed;
     std::vector<SPosition> m_vPositions;
     std::vector<SValues> m_vValues;
@@ -1084,9 +1067,8 @@ std::size_t CountFaces(const std::vector<CCageNode::SNodeData>& vNodeData)
 }
 
 // A corner joins cage point uiPoint: a new point (bNew) starts its mover, one made before adds to it.
-// Always inlined: both merges in corner order call it for every corner.
-[[gnu::always_inline]] inline void JoinMover(std::vector<SMover>& vMovers, bool bNew, std::uint32_t uiPoint,
-                                             const SSubDivCorner& sCorner, float& fMaxRelax)
+void JoinMover(std::vector<SMover>& vMovers, bool bNew, std::uint32_t uiPoint, const SSubDivCorner& sCorner,
+               float& fMaxRelax)
 {
     if (bNew)
     {
@@ -1466,9 +1448,6 @@ void MergeLinkedCorners(SSpreadMergeTables& s, CPointMerger& cMerger)
 // each waits for the slowest thread of a larger team without gaining.
 constexpr int c_nLeastMergeTeam = 4;
 constexpr int c_nMostMergeTeam = 8;
-// The most threads that make the merge's queries ready for the look-ups of one thread.
-constexpr int c_nMostPrepareThreads = 4;
-constexpr int c_nPrepareChunk = 256;
 
 // The first corner of the point that corner i's first corner joins.
 std::uint32_t PointCorner(const SSpreadMergeTables& s, std::uint32_t i)
@@ -1938,13 +1917,6 @@ float CCageNode::MergeCagePoints(STopologyCache& sCache)
     {
         return MergeCagePointsOnTeam(sCache, nTeam);
     }
-    // Below a team, the queries are made ready on a few threads of c_uiItemsPerThread / 4 corners each
-    // (more would wait for each other longer than they save).
-    const int nPrepare = std::min(LoopThreads(ThreadCount(*this), 4 * uiCorners), c_nMostPrepareThreads);
-    if (nPrepare > 1)
-    {
-        return MergePreparedCagePoints(sCache, nPrepare);
-    }
     std::vector<SMover>& vMovers = sCache.m_vMovers;
     vMovers.clear();
     vMovers.reserve(uiCorners / 4 + 16);
@@ -2017,101 +1989,6 @@ float CCageNode::MergeCagePoints(STopologyCache& sCache)
             m_vQuadOwners.push_back(static_cast<std::uint32_t>(c));
             m_vQuadFaces.push_back(&sFace);
             m_vQuadSlots.push_back(static_cast<std::uint8_t>(sFace.m_nPart));
-        }
-    }
-    sCache.Key(static_cast<int>(m_vCagePoints.size()), m_vCageQuads,
-               uiQuadsDiffer == 0 && m_vCageQuads.size() == vKeptQuads.size());
-    return fMaxRelax;
-}
-
-float CCageNode::MergePreparedCagePoints(STopologyCache& sCache, int nPrepare)
-{
-    // The faces merged, in the merge's order: those for a skin slot of their contributor.
-    std::vector<STopologyCache::SMergedFace>& vMerged = sCache.m_vMergedFaces;
-    vMerged.clear();
-    std::size_t uiAllFaces = 0;
-    for (std::size_t c = 0; c < m_vNodeData.size(); ++c)
-    {
-        const std::vector<SSubDivFace>* pFaces = m_vNodeData[c].m_pNode->GetFaces();
-        if (pFaces == nullptr)
-        {
-            continue;
-        }
-        uiAllFaces += pFaces->size();
-        for (const SSubDivFace& sFace : *pFaces)
-        {
-            if (sFace.m_bActive && sFace.m_nPart >= 0 && sFace.m_nPart <= 1)
-            {
-                vMerged.push_back({&sFace, static_cast<std::uint32_t>(c)});
-            }
-        }
-    }
-    const std::size_t uiFaces = vMerged.size();
-    const std::size_t uiCorners = 4 * uiFaces;
-    m_vQuadOwners.resize(uiFaces);
-    m_vQuadFaces.resize(uiFaces);
-    m_vQuadSlots.resize(uiFaces);
-    m_vCageQuads.resize(uiCorners);
-    std::vector<CPointMerger::SQuery>& vQueries = sCache.m_vQueries;
-    vQueries.resize(uiCorners);
-    std::vector<SValues>& vCornerValues = sCache.m_vValues;
-    if (vCornerValues.size() < 4 * uiAllFaces)
-    {
-        vCornerValues.resize(4 * uiAllFaces);
-    }
-    const std::int64_t nFaces = static_cast<std::int64_t>(uiFaces);
-    // In chunks taken as threads come free: a thread that loses its core for a while holds the look-ups up by
-    // one chunk, not by its whole share.
-#pragma omp parallel for schedule(dynamic, c_nPrepareChunk) num_threads(nPrepare)
-    for (std::int64_t i = 0; i < nFaces; ++i)
-    {
-        const auto f = static_cast<std::size_t>(i);
-        const SSubDivFace& sFace = *vMerged[f].m_pFace;
-        for (std::size_t k = 0; k < 4; ++k)
-        {
-            COSDVertex sPosition;
-            SetPoint(sPosition, sFace[k].m_vecPosition);
-            CPointMerger::PrepareWithCells(sPosition, vQueries[4 * f + k]);
-            CopyCornerValues(sFace[k], vCornerValues[4 * f + k].m_af);
-        }
-        m_vQuadOwners[f] = vMerged[f].m_uiOwner;
-        m_vQuadFaces[f] = &sFace;
-        m_vQuadSlots[f] = static_cast<std::uint8_t>(sFace.m_nPart);
-    }
-    // The look-ups in corner order, as MergeCagePoints makes them.
-    std::vector<SMover>& vMovers = sCache.m_vMovers;
-    vMovers.clear();
-    vMovers.reserve(uiAllFaces + 16);
-    m_vCagePoints.reserve(uiAllFaces + 16);
-    CPointMerger& cMerger = sCache.m_cPointMerger;
-    cMerger.Reset(4 * uiAllFaces);
-    const std::vector<std::uint32_t>& vKeptQuads = sCache.m_vQuads;
-    std::uint32_t uiQuadsDiffer = 0;
-    float fMaxRelax = 0.0f;
-    for (std::size_t f = 0; f < uiFaces; ++f)
-    {
-        if (f + c_uiFacesAhead < uiFaces)
-        {
-            for (std::size_t k = 0; k < 4; ++k)
-            {
-                cMerger.Fetch(vQueries[4 * (f + c_uiFacesAhead) + k]);
-            }
-        }
-        const SSubDivFace& sFace = *vMerged[f].m_pFace;
-        for (std::size_t k = 0; k < 4; ++k)
-        {
-            const std::size_t uiCornerIndex = 4 * f + k;
-            CPointMerger::SQuery& sQuery = vQueries[uiCornerIndex];
-            bool bNew = false;
-            const std::uint32_t uiPoint =
-                cMerger.Find(sQuery, static_cast<std::uint32_t>(m_vCagePoints.size()), m_vCagePoints, bNew);
-            if (bNew)
-            {
-                m_vCagePoints.push_back(sQuery.m_sPosition);
-            }
-            JoinMover(vMovers, bNew, uiPoint, sFace[k], fMaxRelax);
-            uiQuadsDiffer |= uiCornerIndex < vKeptQuads.size() ? vKeptQuads[uiCornerIndex] ^ uiPoint : 1u;
-            m_vCageQuads[uiCornerIndex] = uiPoint;
         }
     }
     sCache.Key(static_cast<int>(m_vCagePoints.size()), m_vCageQuads,
@@ -3621,7 +3498,6 @@ bool BesideMergePays(const SIncidence& sOwned, int nContributions, int nLargest,
     return nShares > 1 && uiBeside < uiLargest;
 }
 
-// Share i's skins written; the last share to end clears the skins' occlusion.
 void WriteBesideShare(SBesideMerge& sMerge, int i)
 {
     WriteTeamShareSkins(sMerge.m_sCache, sMerge.m_sIn, sMerge.m_sWind, sMerge.m_sSkins, i);

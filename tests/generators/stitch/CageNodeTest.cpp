@@ -762,11 +762,10 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
 
 TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinTheTolerance)
 {
-    // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of eight, and
-    // on two or three threads for the queries made ready on them before the look-ups) whose corners carry
-    // offsets, displacements and relax parameters that differ from quad to quad, so that the movers' sums
-    // show their order. Between them, faces switched off or for no skin slot, at the first place, which
-    // join nothing. The places, each the first corner of its own quad (the other corners stand far apart):
+    // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of eight) whose
+    // corners carry offsets, displacements and relax parameters that differ from quad to quad, so that the
+    // movers' sums show their order. Between them, faces switched off or for no skin slot, at the first
+    // place, which join nothing. The places, each the first corner of its own quad (the other corners stand far apart):
     struct SPlace
     {
         const char* m_szCase;
@@ -801,11 +800,11 @@ TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinT
         cPlaces.AddQuad(
             {asPlaces[n].m_vecPosition, vecFar, vecFar + OrlVec3(0, 1, 0), vecFar + OrlVec3(0, 2, 0)});
     }
-    for (const int nPart : {0, -1, 2})
+    for (const int nSlot : {0, -1, 2})
     {
         SSubDivFace& sFace = cPlaces.AddQuad(
-            {asPlaces[0].m_vecPosition, OrlVec3(-40, 0, 0), OrlVec3(-40, 1, 0), OrlVec3(-40, 2, 0)}, nPart);
-        sFace.m_bActive = nPart != 0;
+            {asPlaces[0].m_vecPosition, OrlVec3(-40, 0, 0), OrlVec3(-40, 1, 0), OrlVec3(-40, 2, 0)}, nSlot);
+        sFace.m_bActive = nSlot != 0;
     }
     CQuadNode& cGrid = AddContributor(dvtest::SNodeOptions().Seed(1));
     constexpr int c_nSide = 192;
