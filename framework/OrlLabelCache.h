@@ -83,11 +83,9 @@ public:
     std::uint32_t GetAtlasTexture() const { return m_uiTexture; }
 
 private:
-    struct SEntry
+    // A label image's place in the atlas, its size, and its lower left pixel in the view.
+    struct SImagePlace
     {
-        std::uint64_t m_uiLastFrame = 0;
-        bool m_bImage = false;
-        // The image's place in the atlas, its size, and its lower left pixel in the view.
         int m_nAtlasX = 0;
         int m_nAtlasY = 0;
         int m_nWidth = 0;
@@ -95,18 +93,19 @@ private:
         int m_nPixelX = 0;
         int m_nPixelY = 0;
     };
-    // An image to render: its glyph quads (in m_vPendingCorners), colour, place, view pixel and size.
+    struct SEntry
+    {
+        std::uint64_t m_uiLastFrame = 0;
+        bool m_bImage = false;
+        SImagePlace m_sPlace;
+    };
+    // An image to render: its glyph quads (in m_vPendingCorners), colour and place.
     struct SPending
     {
         std::size_t m_uiFirstCorner = 0;
         std::size_t m_uiCorners = 0;
         std::array<float, 4> m_afColour{};
-        int m_nAtlasX = 0;
-        int m_nAtlasY = 0;
-        int m_nPixelX = 0;
-        int m_nPixelY = 0;
-        int m_nWidth = 0;
-        int m_nHeight = 0;
+        SImagePlace m_sPlace;
     };
     struct SShelf
     {

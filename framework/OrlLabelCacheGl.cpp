@@ -199,7 +199,8 @@ void OrlLabelCache::Sweep(std::uint64_t uiKeepImageFrames)
         if (sEntry.m_uiLastFrame + uiKeep < m_uiFrame)
         {
             if (sEntry.m_bImage)
-                m_nDroppedArea += static_cast<long long>(sEntry.m_nWidth) * sEntry.m_nHeight;
+                m_nDroppedArea +=
+                    static_cast<long long>(sEntry.m_sPlace.m_nWidth) * sEntry.m_sPlace.m_nHeight;
             it = m_mapEntries.erase(it);
         }
         else
@@ -308,17 +309,17 @@ bool OrlLabelCache::Allocate(int nWidth, int nHeight, int& nX, int& nY)
 
 void OrlLabelCache::AddImageQuad(OrlDrawBatch& cBatch, const SEntry& sEntry) const
 {
-    const int nPixelX = sEntry.m_nPixelX;
-    const int nPixelY = sEntry.m_nPixelY;
+    const int nPixelX = sEntry.m_sPlace.m_nPixelX;
+    const int nPixelY = sEntry.m_sPlace.m_nPixelY;
     const float fSide = static_cast<float>(m_nAtlasSide);
-    const float fU0 = static_cast<float>(sEntry.m_nAtlasX) / fSide;
-    const float fU1 = static_cast<float>(sEntry.m_nAtlasX + sEntry.m_nWidth) / fSide;
-    const float fV0 = static_cast<float>(sEntry.m_nAtlasY) / fSide;
-    const float fV1 = static_cast<float>(sEntry.m_nAtlasY + sEntry.m_nHeight) / fSide;
+    const float fU0 = static_cast<float>(sEntry.m_sPlace.m_nAtlasX) / fSide;
+    const float fU1 = static_cast<float>(sEntry.m_sPlace.m_nAtlasX + sEntry.m_sPlace.m_nWidth) / fSide;
+    const float fV0 = static_cast<float>(sEntry.m_sPlace.m_nAtlasY) / fSide;
+    const float fV1 = static_cast<float>(sEntry.m_sPlace.m_nAtlasY + sEntry.m_sPlace.m_nHeight) / fSide;
     const float fX0 = static_cast<float>(nPixelX);
-    const float fX1 = static_cast<float>(nPixelX + sEntry.m_nWidth);
+    const float fX1 = static_cast<float>(nPixelX + sEntry.m_sPlace.m_nWidth);
     const float fY0 = static_cast<float>(nPixelY);
-    const float fY1 = static_cast<float>(nPixelY + sEntry.m_nHeight);
+    const float fY1 = static_cast<float>(nPixelY + sEntry.m_sPlace.m_nHeight);
     // Counter-clockwise, as the glyph quads.
     const std::array<OrlQuadCorner, 4> asCorners{
         {OrlQuadCorner{fU0, fV0, fX0, fY0}, OrlQuadCorner{fU1, fV0, fX1, fY0},
@@ -364,7 +365,8 @@ void OrlLabelCache::AddText(OrlDrawBatch& cBatch, const OrlTextureText& cText, c
     {
         SEntry& sEntry = it->second;
         sEntry.m_uiLastFrame = m_uiFrame;
-        if (InView(sEntry.m_nPixelX, sEntry.m_nPixelY, sEntry.m_nWidth, sEntry.m_nHeight))
+        if (InView(sEntry.m_sPlace.m_nPixelX, sEntry.m_sPlace.m_nPixelY, sEntry.m_sPlace.m_nWidth,
+                   sEntry.m_sPlace.m_nHeight))
         {
             ++m_sCounts.m_uiImages;
             AddImageQuad(cBatch, sEntry);
@@ -433,22 +435,12 @@ void OrlLabelCache::AddText(OrlDrawBatch& cBatch, const OrlTextureText& cText, c
         return;
     }
     sEntry.m_bImage = true;
-    sEntry.m_nAtlasX = nAtlasX;
-    sEntry.m_nAtlasY = nAtlasY;
-    sEntry.m_nWidth = nWidth;
-    sEntry.m_nHeight = nHeight;
-    sEntry.m_nPixelX = nPixelX;
-    sEntry.m_nPixelY = nPixelY;
+    sEntry.m_sPlace = SImagePlace{nAtlasX, nAtlasY, nWidth, nHeight, nPixelX, nPixelY};
     SPending sPending;
     sPending.m_uiFirstCorner = m_vPendingCorners.size();
     sPending.m_uiCorners = vScratch.size();
     sPending.m_afColour = afColour;
-    sPending.m_nAtlasX = nAtlasX;
-    sPending.m_nAtlasY = nAtlasY;
-    sPending.m_nPixelX = nPixelX;
-    sPending.m_nPixelY = nPixelY;
-    sPending.m_nWidth = nWidth;
-    sPending.m_nHeight = nHeight;
+    sPending.m_sPlace = sEntry.m_sPlace;
     m_vPendingCorners.insert(m_vPendingCorners.end(), vScratch.begin(), vScratch.end());
     m_vPending.push_back(sPending);
     ++m_sCounts.m_uiImages;
@@ -498,10 +490,14 @@ void OrlLabelCache::RenderPending()
                             [&](std::size_t j)
                             {
                                 const SPending& sOther = m_vPending[j];
-                                return sPending.m_nPixelX < sOther.m_nPixelX + sOther.m_nWidth &&
-                                       sOther.m_nPixelX < sPending.m_nPixelX + sPending.m_nWidth &&
-                                       sPending.m_nPixelY < sOther.m_nPixelY + sOther.m_nHeight &&
-                                       sOther.m_nPixelY < sPending.m_nPixelY + sPending.m_nHeight;
+                                return sPending.m_sPlace.m_nPixelX <
+                                           sOther.m_sPlace.m_nPixelX + sOther.m_sPlace.m_nWidth &&
+                                       sOther.m_sPlace.m_nPixelX <
+                                           sPending.m_sPlace.m_nPixelX + sPending.m_sPlace.m_nWidth &&
+                                       sPending.m_sPlace.m_nPixelY <
+                                           sOther.m_sPlace.m_nPixelY + sOther.m_sPlace.m_nHeight &&
+                                       sOther.m_sPlace.m_nPixelY <
+                                           sPending.m_sPlace.m_nPixelY + sPending.m_sPlace.m_nHeight;
                             });
             if (!bMeets)
                 vRound.push_back(i);
@@ -513,8 +509,8 @@ void OrlLabelCache::RenderPending()
         for (const std::size_t i : vRound)
         {
             const SPending& sPending = m_vPending[i];
-            glScissor(nViewX + sPending.m_nPixelX, nViewY + sPending.m_nPixelY, sPending.m_nWidth,
-                      sPending.m_nHeight);
+            glScissor(nViewX + sPending.m_sPlace.m_nPixelX, nViewY + sPending.m_sPlace.m_nPixelY,
+                      sPending.m_sPlace.m_nWidth, sPending.m_sPlace.m_nHeight);
             glColor4fv(sPending.m_afColour.data());
             glDrawArrays(GL_QUADS, static_cast<GLint>(sPending.m_uiFirstCorner),
                          static_cast<GLsizei>(sPending.m_uiCorners));
@@ -523,9 +519,9 @@ void OrlLabelCache::RenderPending()
         for (const std::size_t i : vRound)
         {
             const SPending& sPending = m_vPending[i];
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, sPending.m_nAtlasX, sPending.m_nAtlasY,
-                                nViewX + sPending.m_nPixelX, nViewY + sPending.m_nPixelY, sPending.m_nWidth,
-                                sPending.m_nHeight);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, sPending.m_sPlace.m_nAtlasX, sPending.m_sPlace.m_nAtlasY,
+                                nViewX + sPending.m_sPlace.m_nPixelX, nViewY + sPending.m_sPlace.m_nPixelY,
+                                sPending.m_sPlace.m_nWidth, sPending.m_sPlace.m_nHeight);
             vDone[i] = true;
         }
         uiLeft -= vRound.size();
